@@ -81,44 +81,89 @@ TEST(KesraCheckInject, FormFieldsAndCookiesAreNotExamined) {
   EXPECT_FALSE(RunCheck(context, [](vb::Variant& rq, vb::Variant& rs) { qe::KesraCheckInject(rq, rs, false, u""); }).refused);
 }
 
-TEST(KesraCheckPost, RefererMustComeFromThisServer) {
+TEST(KesraCheckPost, RefererMustNameThisHostAndPort) {
   struct Case {
+    const char16_t* host;     // the Host header; nullptr: none (the server's name and port stand in)
     const char16_t* referer;  // nullptr: none sent
-    int16_t check;
     bool refused;
+    const char16_t* origin = nullptr;
+    int16_t check = 1;
   } cases[] = {
-      {u"http://www.school.cn/qe/form.asp", 1, false},
-      {u"https://www.school.cn/qe/form.asp", 1, false},
-      {u"http://www.school.cn:8080/qe/form.asp", 1, false},
-      {u"http://www.school.cn", 1, false},
-      {u"http://www.school.cn?x=1", 1, false},
-      {nullptr, 1, true},
-      {u"", 1, true},
-      {u"http://evil.net/www.school.cn", 1, true},
-      {u"http://www.school.cn.evil.net/", 1, true},
-      {u"http://www.school.cnx/", 1, true},
-      {u"http://www.school.cn:/", 1, true},
-      {u"http://www.school.cn:80x/", 1, true},
-      {u"http://WWW.SCHOOL.CN/", 1, true},      // the host's case matters
-      {u"HTTP://www.school.cn/", 1, false},     // the scheme's does not
-      {u"Https://www.school.cn:8080/x", 1, false},
-      {u"HTTPS:/www.school.cn/", 1, true},
-      {u"httpx://www.school.cn/", 1, true},
-      {u"ftp://www.school.cn/", 1, true},
-      {u"http://evil.net/", 0, false},          // any other value skips the check
-      {nullptr, 2, false},
+      {u"www.school.cn:8080", u"http://www.school.cn:8080/qe/form.asp", false},
+      {u"www.school.cn:8080", u"HTTP://www.school.cn:8080", false},  // the scheme's case does not matter
+      {u"www.school.cn:8080", u"http://www.school.cn:8080?x=1", false},
+      {u"www.school.cn:8080", u"http://www.school.cn/qe/form.asp", true},  // another port of the same host
+      {u"127.0.0.1:37773", u"http://127.0.0.1:1/", true},
+      {u"127.0.0.1:37773", u"http://127.0.0.1:037773/", true},
+      {u"127.0.0.1:37773", u"http://127.0.0.1:99999/", true},
+      {u"127.0.0.1:37773", u"http://localhost:37773/", true},
+      {u"www.school.cn", u"http://www.school.cn:80/x", false},  // the default port, written or left out
+      {u"www.school.cn:80", u"http://www.school.cn/x", false},
+      {u"www.school.cn:80", u"https://www.school.cn/x", true},  // 443 is another port
+      {u"www.school.cn:443", u"https://www.school.cn/x", false},
+      {u"[::1]:8080", u"http://[::1]:8080/qe/a.asp", false},
+      {u"[::1]", u"http://[::1]/", false},
+      {u"[::1]:8080", u"http://[::1]/", true},
+      {u"[::1]:8080", u"http://[::2]:8080/", true},
+      {u"[::1]:8080", u"http://[::1:8080/", true},
+      {nullptr, u"http://localhost/x", false},  // no Host: the server's name and port
+      {nullptr, u"http://localhost:8080/x", true},
+      {u"www.school.cn:8080", nullptr, true},
+      {u"www.school.cn:8080", u"", true},
+      {u"www.school.cn:8080", u"http://evil.net/www.school.cn:8080", true},
+      {u"www.school.cn:8080", u"http://www.school.cn.evil.net:8080/", true},
+      {u"www.school.cn:8080", u"http://www.school.cn:8080@evil.net/", true},
+      {u"www.school.cn:8080", u"http://www.school.cn:/", true},
+      {u"www.school.cn:8080", u"http://www.school.cn:8080x/", true},
+      {u"www.school.cn:8080", u"http://WWW.SCHOOL.CN:8080/", true},  // the host's case matters
+      {u"www.school.cn:8080", u"HTTPS:/www.school.cn:8080/", true},
+      {u"www.school.cn:8080", u"ftp://www.school.cn:8080/", true},
+      // A browser's Origin must name the site too; an opaque origin never does.
+      {u"www.school.cn:8080", u"http://www.school.cn:8080/a.asp", false, u"http://www.school.cn:8080"},
+      {u"www.school.cn:8080", u"http://www.school.cn:8080/a.asp", true, u"http://www.school.cn:8081"},
+      {u"www.school.cn:8080", u"http://www.school.cn:8080/a.asp", true, u"null"},
+      {u"www.school.cn:8080", u"http://evil.net/", false, nullptr, 0},  // any other value skips the check
+      {u"www.school.cn:8080", nullptr, false, nullptr, 2},
   };
   for (const auto& c : cases) {
     asp::RequestSpec request_spec = RequestFor(u"/qe/save.asp");
-    request_spec.method = u"POST";
-    request_spec.headers = {{u"Host", u"www.school.cn:8080"}};
+    request_spec.method = u"GET";  // the method is not looked at
+    if (c.host) request_spec.headers = {{u"Host", c.host}};
     if (c.referer) request_spec.headers.emplace_back(u"Referer", c.referer);
+    if (c.origin) request_spec.headers.emplace_back(u"Origin", c.origin);
     asp::Context context(std::move(request_spec));
     auto o = RunCheck(context, [&](vb::Variant& rq, vb::Variant& rs) { qe::KesraCheckPost(rq, rs, c.check, false, u""); });
-    EXPECT_EQ(o.refused, c.refused) << (c.referer ? vb::ToUtf8(c.referer) : "(none)") << " check " << c.check;
+    EXPECT_EQ(o.refused, c.refused) << (c.host ? vb::ToUtf8(c.host) : "(no host)") << " "
+                                    << (c.referer ? vb::ToUtf8(c.referer) : "(none)") << " check " << c.check;
     if (c.refused) {
       EXPECT_EQ(MessageOf(o), u"您提交的数据不合法，请不要从外部提交数据。");
     }
+  }
+}
+
+// Over TLS (the server's own or a proxy's) the default port is 443.
+TEST(KesraCheckPost, SecureRequestsDefaultToPort443) {
+  struct Case {
+    bool https;
+    const char16_t* forwarded_proto;
+    const char16_t* referer;
+    bool refused;
+  } cases[] = {
+      {true, nullptr, u"https://www.school.cn/x", false},
+      {true, nullptr, u"https://www.school.cn:443/x", false},
+      {true, nullptr, u"http://www.school.cn/x", true},
+      {false, u"https", u"https://www.school.cn/x", false},
+      {false, u"HTTPS, http", u"https://www.school.cn/x", false},
+      {false, u"http", u"https://www.school.cn/x", true},
+  };
+  for (const auto& c : cases) {
+    asp::RequestSpec request_spec = RequestFor(u"/qe/save.asp");
+    request_spec.https = c.https;
+    request_spec.headers = {{u"Host", u"www.school.cn"}, {u"Referer", c.referer}};
+    if (c.forwarded_proto) request_spec.headers.emplace_back(u"X-Forwarded-Proto", c.forwarded_proto);
+    asp::Context context(std::move(request_spec));
+    auto o = RunCheck(context, [&](vb::Variant& rq, vb::Variant& rs) { qe::KesraCheckPost(rq, rs, 1, false, u""); });
+    EXPECT_EQ(o.refused, c.refused) << vb::ToUtf8(c.referer);
   }
 }
 
